@@ -103,8 +103,9 @@ protected:
         Dir.Write(QStringLiteral("Forums.dat"), ForumsFile);
         Dir.Write(QStringLiteral("Messages.dat"), "Subject^Body^\r\nHello^Hi all^\r\nOther^More^\r\n");
         Dir.Write(QStringLiteral("Posts.dat"), "Subject^ForumURL^SentAt^ThreadURL^\r\n"
-                                               "Hello^http://a.example/^2026-12-10T10:00:00Z^"
-                                               "http://a.example/t/1^\r\n");
+                                               // as an earlier version recorded it
+                                               "Hello^http://ann:pw1@a.example/^2026-12-10T10:00:00Z^"
+                                               "http://ann:pw1@a.example/t/1^\r\n");
         Window = std::make_unique<TfrmMain>(Dir.Path());
         Window->show();
     }
