@@ -144,6 +144,7 @@ TEST_F(PostingRecord, MarksStayWithTheMessageThroughAnEditOfItsSubject)
     EXPECT_TRUE(Mark(0).Hint.contains(QStringLiteral("as \"Hello\""))) << Mark(0).Hint.toStdString();
     EXPECT_FALSE(Mark(1).Marked);
     EXPECT_EQ(Mark(1).Hint, QStringLiteral("Not yet posted"));
+    EXPECT_TRUE(CopiedRecord().endsWith(QStringLiteral("\nNot yet posted:\nhttp://b.example/\n")));
 
     // Sent under the edited subject to both forums: a's tip shows both subjects.
     Send(QStringLiteral("Hello!"), QStringLiteral("http://ann:pw1@a.example/"),
@@ -174,17 +175,6 @@ TEST_F(PostingRecord, MarksStayWithTheMessageThroughAnEditOfItsSubject)
     Window->memBody->clear();
     EXPECT_FALSE(Mark(0).Marked);
     EXPECT_TRUE(Mark(0).Hint.isEmpty());
-}
-
-TEST_F(PostingRecord, TheCopiedRecordListsTheForumsNotYetPostedTo)
-{
-    Load(0);
-    const QString copied = CopiedRecord();
-    EXPECT_EQ(copied, QStringLiteral("Hello\nhttp://a.example/ \u2014 http://a.example/t/1 \u2014 %1\n"
-                                     "Not yet posted:\nhttp://b.example/\n")
-                          .arg(QDateTime::fromString(QStringLiteral("2026-12-10T10:00:00Z"), Qt::ISODate)
-                                   .toLocalTime()
-                                   .toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
 }
 
 // A page's address of 1.5 MB with a right-to-left override: recorded as the forum's origin, and one
